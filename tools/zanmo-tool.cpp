@@ -22,6 +22,13 @@ const char* const kUsage =
     "                                             a year of movements up to today\n"
     "  generate DIR --goods N --rows M [--seed S] [--today YYYYMMDD]\n"
     "                                             create a large deterministic DIR/data1.dat\n"
+    "  init --pg DIR [--demo ...]                 the same on the PostgreSQL server DIR/zanmo.ini\n"
+    "                                             names (dbhost, dbport, dbname, dbuser, dbpassword)\n"
+    "  generate --pg DIR --goods N --rows M ...   the large database on that server\n"
+    "  copy SOURCE TARGET                         copy a suite database: each a data1.dat file, a\n"
+    "                                             folder (its zanmo.ini's database) or a server\n"
+    "                                             postgresql://user[:password]@host[:port]/name;\n"
+    "                                             the target must not hold the tables yet\n"
     "  stock DIR CODE YYYYMMDD [--before]         stock of a product as of a day\n"
     "  ledger DIR CODE YYYYMM [--csv F [--sjis] | --xlsx F]\n"
     "                                             a product's goods ledger for a month, as screen 3\n"
@@ -38,7 +45,7 @@ const char* const kUsage =
     "                                             DIR/data1.dat (tables and rows untouched)\n"
     "  --help                                     this text\n"
     "\n"
-    "An existing data1.dat is never overwritten. Errors go to stderr with exit status 2.\n";
+    "An existing data1.dat, or a server's tables, are never overwritten. Errors go to stderr with exit status 2.\n";
 
 } // namespace
 
@@ -95,6 +102,8 @@ int main(int argc, char** argv) {
         status = toolLedger(args);
     else if (command == QLatin1String("optimize"))
         status = toolOptimize(args);
+    else if (command == QLatin1String("copy"))
+        status = toolCopy(args);
     else
         return toolFail(QStringLiteral("unknown command '") + command + QStringLiteral("' (see --help)"));
     fnCloseDB();
