@@ -29,8 +29,10 @@ const char* const kUsage =
     "  generate --pg DIR --goods N --rows M ...   the large database on that server\n"
     "  copy SOURCE TARGET                         copy a suite database: each a data1.dat file, a\n"
     "                                             folder (its zanmo.ini's database) or a server\n"
-    "                                             postgresql://user[:password]@host[:port]/name;\n"
-    "                                             the target must not hold the tables yet\n"
+    "                                             postgresql://user@host[:port]/name (no password in\n"
+    "                                             it: ~/.pgpass, PGPASSWORD, or typed when asked);\n"
+    "                                             the target must not hold the tables yet; a\n"
+    "                                             server's copy is analysed for the planner\n"
     "  stock DIR CODE YYYYMMDD [--before]         stock of a product as of a day\n"
     "  ledger DIR CODE YYYYMM [--csv F [--sjis] | --xlsx F]\n"
     "                                             a product's goods ledger for a month, as screen 3\n"
@@ -75,6 +77,10 @@ bool toolOpenDatabase(const QString& dir) {
         return false;
     }
     fnSetProgramFolder(QFileInfo(dir).absoluteFilePath());
+    if (const QString problem = fnIniProblem(); !problem.isEmpty()) {
+        toolFail(problem);
+        return false;
+    }
     return fnOpenDB(); // the console seam has printed the reason
 }
 

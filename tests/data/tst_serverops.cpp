@@ -1,0 +1,657 @@
+#include "app/basStartCheck.h"
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "data/basDb.h"
+#include "data/basSettings.h"
+#include "support/OwnCluster.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempProgramDir.h"
+#include "support/TestServer.h"
+#include "ui/DataRows.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QSysInfo>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+// The server as a shop runs it (issue 31): restarted, stopped or silent under an open connection,
+// saves whose commit answer was lost, copies analysed and killed half-way, passwords kept off the
+// command line; and on every engine the settings file as Windows editors save it and the
+// permissions of new database files in a shared folder.
+//
+// The server cases run in the -pg run, on a cluster of the test's own (OwnCluster): restarting or
+// pausing the run's shared server would disturb the tests running beside this one.
+class tst_serverops : public QObject, DataRows {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<OwnCluster> m_cluster;
+
+    bool server() const { return m_cluster && m_cluster->started(); }
+
+    struct Run {
+        int status = -1;
+        QByteArray out, err;
+    };
+    // zanmo-tool run to its end with the given environment (the test's own, plus `env`).
+    static Run tool(const QStringList& args, const QStringList& env = {}) {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const QString& kv : env)
+            e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+        p.setProcessEnvironment(e);
+        p.start(qEnvironmentVariable("ZANMO_TOOL"), args);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(180000)) return {-1, {}, "did not finish"};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+    QString url(const QString& db, const QString& user = u"zanmo"_s) const {
+        return u"postgresql://%1@127.0.0.1:%2/%3"_s.arg(user, m_cluster->port(), db);
+    }
+    static QString rows(Connection& cn, const QString& sql) {
+        Recordset rec;
+        rec.openStatic(cn, sql);
+        QStringList out;
+        for (; !rec.Eof(); rec.MoveNext()) {
+            QStringList f;
+            for (int i = 0; i < rec.fieldCount(); ++i)
+                f << rec.Fields(i).toString();
+            out << f.join(u'|');
+        }
+        return out.join(u',');
+    }
+    // A receipt saved as the entry screens save it: the row's cursor, added or changed, updated.
+    static void save(Connection& cn, int day, int suu) {
+        Recordset rec;
+        rec.openEditable(cn,
+                         u"select * from gdai where gcode='          12' and day=%1 and kubun=0 and denno=0 "
+                         "and line=0"_s.arg(day));
+        if (rec.Eof()) {
+            rec.AddNew();
+            rec.setField(u"gcode"_s, u"          12"_s);
+            rec.setField(u"day"_s, day);
+            rec.setField(u"kubun"_s, 0);
+            rec.setField(u"denno"_s, 0);
+            rec.setField(u"line"_s, 0);
+        }
+        rec.setField(u"suu"_s, suu);
+        rec.Update();
+    }
+    static QString hiddenFiles(const QString& folder) {
+        return QDir(folder)
+            .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
+            .filter(u".building"_s)
+            .join(u',');
+    }
+
+private slots:
+    void initTestCase() {
+        if (!TestServer::active()) return;
+        m_cluster = std::make_unique<OwnCluster>();
+        QVERIFY2(m_cluster->started(), qPrintable(m_cluster->why()));
+    }
+    void cleanupTestCase() { m_cluster.reset(); }
+    void cleanup() {
+        if (m_cluster) m_cluster->recover();
+    }
+
+    // ---- item 1: a restart of the server is survived
+
+    // What an open connection does after the server restarted under it. Nothing is ever sent into
+    // the dead connection: it is opened again first, and only what an open transaction did is lost.
+    void restartBetweenStatements_data() {
+        cols<QString, QString, QString>("action", "error", "rows");
+        row("a list read", "read", "", "20240101|5");
+        row("an action statement", "insert", "", "20240101|5,20240102|7");
+        row("a save through an editable cursor", "save", "", "20240101|5,20240102|9");
+        row("the shared connection's list", "shared", "", "20240101|5");
+        // The transaction went with the connection: told, never continued on its own.
+        row("inside a transaction begun before", "transaction", "接続が切れた", "20240101|5,20240104|4");
+        row("an editable cursor held across it", "held", "接続が切れた", "20240101|5,20240105|2");
+    }
+    void restartBetweenStatements() {
+        if (!server()) QSKIP("a server of the test's own (the -pg run)");
+        QFETCH(QString, action);
+        QFETCH(QString, error);
+        QFETCH(QString, rows);
+        TempProgramDir dir;
+        dir.addLedger(u"12"_s, 20240101, 0, 5);
+        Connection cn;
+        cn.Open(TestServer::connectString(dir.serverDatabase()));
+        Recordset held;
+        if (action == u"transaction") {
+            cn.BeginTrans();
+            cn.Execute(
+                u"insert into gdai (gcode, day, kubun, denno, line, suu) values ('          12', 20240103, 0, 0, 0, 3)"_s);
+        } else if (action == u"held") {
+            held.openEditable(cn, u"select * from gdai where gcode='          12' and day=20240101"_s);
+            held.setField(u"suu"_s, 8);
+        }
+        QVERIFY(m_cluster->restart());
+        QString told;
+        try {
+            if (action == u"read") QCOMPARE(this->rows(cn, u"select day, suu from gdai"_s), u"20240101|5"_s);
+            if (action == u"insert" || action == u"transaction")
+                cn.Execute(
+                    u"insert into gdai (gcode, day, kubun, denno, line, suu) values ('          12', 20240102, 0, 0, 0, 7)"_s);
+            if (action == u"save") save(cn, 20240102, 9);
+            if (action == u"shared") QCOMPARE(dir.rows(u"select day, suu from gdai"_s), u"20240101|5.0"_s);
+            if (action == u"held") held.Update();
+        } catch (const DbError& e) {
+            told = e.description();
+            QCOMPARE(e.number(), DbError::kConnectionLost);
+        }
+        QVERIFY2(error.isEmpty() ? told.isEmpty() : told.contains(error), qPrintable(told));
+        QVERIFY(!cn.serverAway());
+        QVERIFY(!cn.inTransaction());
+        // The connection works on at once; the lost transaction's row and the held cursor's change
+        // are nowhere.
+        if (action == u"transaction")
+            cn.Execute(
+                u"insert into gdai (gcode, day, kubun, denno, line, suu) values ('          12', 20240104, 0, 0, 0, 4)"_s);
+        if (action == u"held") save(cn, 20240105, 2);
+        QCOMPARE(this->rows(cn, u"select day, suu from gdai order by day"_s), rows);
+        QCOMPARE(cn.filePath(),
+                 u"postgresql://zanmo@127.0.0.1:%1/%2"_s.arg(m_cluster->port(), dir.serverDatabase()));
+    }
+
+    // A server that stays away is told in plain words naming it, at once; once it is back, the same
+    // connection works again.
+    void serverStaysAway() {
+        if (!server()) QSKIP("a server of the test's own (the -pg run)");
+        TempProgramDir dir;
+        dir.addLedger(u"12"_s, 20240101, 0, 5);
+        Connection cn;
+        cn.Open(TestServer::connectString(dir.serverDatabase()));
+        QVERIFY(m_cluster->down());
+        for (int attempt = 0; attempt < 2; ++attempt) { // each action tries once more
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                save(cn, 20240102, 3);
+                QFAIL("saved on a stopped server");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number(), DbError::kServerAway);
+                QVERIFY2(e.description().startsWith(
+                             u"サーバー 'postgresql://zanmo@127.0.0.1:%1/"_s.arg(m_cluster->port())) &&
+                             e.description().contains(u"に接続できません。サーバーが動いているか"_s),
+                         qPrintable(e.description()));
+            }
+            QVERIFY2(timer.elapsed() < 30000, "a refused connection is told without waiting");
+            QVERIFY(cn.serverAway());
+        }
+        QVERIFY(m_cluster->up());
+        save(cn, 20240102, 3);
+        QVERIFY(!cn.serverAway());
+        QCOMPARE(rows(cn, u"select day, suu from gdai order by day"_s), u"20240101|5,20240102|3"_s);
+    }
+
+    // ---- item 2: a silent server does not freeze a screen
+
+    // The server stops answering during a read and during a save: the call gives up with a clear
+    // message after the statement limit (not after as long as the silence lasts), nothing is
+    // half-written, and after the server goes on the connection works again.
+    void silentServer_data() {
+        cols<QString>("action");
+        row("a list read", "read");
+        row("a save", "save");
+        row("an action statement", "insert");
+    }
+    void silentServer() {
+        if (!server()) QSKIP("a server of the test's own (the -pg run)");
+        QFETCH(QString, action);
+        TempProgramDir dir;
+        dir.addLedger(u"12"_s, 20240101, 0, 5);
+        Connection cn;
+        cn.Open(TestServer::connectString(dir.serverDatabase()));
+        QCOMPARE(cn.statementTimeout(), kStatementTimeoutMs);
+        m_cluster->pause();
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            if (action == u"read") rows(cn, u"select * from gdai"_s);
+            if (action == u"save") save(cn, 20240101, 9);
+            if (action == u"insert")
+                cn.Execute(
+                    u"insert into gdai (gcode, day, kubun, denno, line, suu) values ('          12', 20240102, 0, 0, 0, 7)"_s);
+            QFAIL("answered by a paused server");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), DbError::kServerAway);
+            QVERIFY2(e.description().contains(u"秒以上応答しないため、処理を打ち切りました。"_s) &&
+                         e.description().contains(u"127.0.0.1"_s),
+                     qPrintable(e.description()));
+        }
+        const qint64 waited = timer.elapsed();
+        // Not a measure of speed: the statement had its time, and the silence did not hold it for good.
+        QVERIFY2(waited >= kStatementTimeoutMs && waited < 60000, qPrintable(QString::number(waited)));
+        QVERIFY(cn.serverAway());
+        // The next statement of another connection to the same server does not wait again as long.
+        Connection other;
+        timer.restart();
+        QVERIFY_THROWS_EXCEPTION(DbError, other.Open(TestServer::connectString(dir.serverDatabase())));
+        QVERIFY(timer.elapsed() < 30000);
+        m_cluster->resume();
+        QCOMPARE(rows(cn, u"select day, suu from gdai order by day"_s), u"20240101|5"_s);
+        save(cn, 20240103, 6);
+        QCOMPARE(dir.rows(u"select day, suu from gdai order by day"_s), u"20240101|5.0,20240103|6.0"_s);
+    }
+
+    // The connection goes while a save's statement runs: the save fails and nothing of it stays.
+    // It goes while the commit's answer is on its way: the row is read back, and the save counts
+    // as done exactly when it was committed; it is never sent twice.
+    void connectionEndsDuringASave_data() {
+        cols<QString, bool, QString>("during", "saved", "rows");
+        row("the update", "update", false, "20240101|5.0");
+        row("the commit", "commit", true, "20240101|9.0");
+    }
+    void connectionEndsDuringASave() {
+        if (!server()) QSKIP("a server of the test's own (the -pg run)");
+        QFETCH(QString, during);
+        QFETCH(bool, saved);
+        QFETCH(QString, rows);
+        TempProgramDir dir;
+        dir.addLedger(u"12"_s, 20240101, 0, 5);
+        const QString db = dir.serverDatabase();
+        if (during == u"update") {
+            // The update takes a while on the server, long enough for the connection to be ended.
+            m_cluster->psql(u"create function zt_slow() returns trigger language plpgsql as "
+                            "$$ begin perform pg_sleep(3); return new; end $$"_s,
+                            db);
+            m_cluster->psql(
+                u"create trigger zt_slow before update on gdai for each row execute function zt_slow()"_s,
+                db);
+        } else {
+            // The commit waits for a standby that never answers; ending the connection then keeps
+            // the transaction committed on the server, but its answer never reaches the program.
+            m_cluster->psql(u"alter system set synchronous_standby_names = 'zanmo_nobody'"_s);
+            m_cluster->psql(u"select pg_reload_conf()"_s);
+        }
+        Connection cn;
+        cn.Open(TestServer::connectString(db));
+        if (during == u"commit") cn.Execute(u"set synchronous_commit = on"_s);
+        const QString pid = this->rows(cn, u"select pg_backend_pid()"_s).section(u'|', 0, 0);
+        Recordset rec;
+        rec.openEditable(cn, u"select * from gdai where gcode='          12' and day=20240101 and kubun=0"_s);
+        rec.setField(u"suu"_s, 9);
+        QProcess ender;
+        ender.start(OwnCluster::binDir() + u"/psql"_s,
+                    {u"-X"_s, u"-q"_s, u"-h"_s, u"127.0.0.1"_s, u"-p"_s, m_cluster->port(), u"-U"_s,
+                     u"zanmo"_s, u"-d"_s, u"postgres"_s, u"-c"_s, u"select pg_sleep(1.5)"_s, u"-c"_s,
+                     u"select pg_terminate_backend(%1)"_s.arg(pid)});
+        QVERIFY(ender.waitForStarted());
+        bool updated = true;
+        try {
+            rec.Update();
+        } catch (const DbError& e) {
+            updated = false;
+            QCOMPARE(e.number(), DbError::kConnectionLost);
+            QVERIFY2(e.description().contains(u"接続が切れた"_s), qPrintable(e.description()));
+        }
+        QVERIFY(ender.waitForFinished(30000));
+        if (during == u"commit") {
+            m_cluster->psql(u"alter system reset synchronous_standby_names"_s);
+            m_cluster->psql(u"select pg_reload_conf()"_s);
+        }
+        QCOMPARE(updated, saved);
+        // A failed update keeps the change pending, as ADO does (fnUpdateRecordset cancels it).
+        QCOMPARE(rec.EditMode(), int(saved ? Recordset::adEditNone : Recordset::adEditInProgress));
+        if (saved) QCOMPARE(rec.Fields(u"suu"_s).toInt(), 9);
+        QCOMPARE(dir.rows(u"select day, suu from gdai"_s), rows);
+        QVERIFY(!cn.serverAway());
+    }
+
+    // The server's standard_conforming_strings forced off for everyone: every session, also one
+    // opened again after a restart, takes a backslash as plain text.
+    void standardStringsForcedOff() {
+        if (!server()) QSKIP("a server of the test's own (the -pg run)");
+        m_cluster->psql(u"alter system set standard_conforming_strings = off"_s);
+        m_cluster->psql(u"select pg_reload_conf()"_s);
+        TempProgramDir dir;
+        QCOMPARE(dir.scalar(u"show standard_conforming_strings"_s), u"on"_s);
+        const QString text = u"C:\\PELKO\\' or ''='"_s;
+        dir.exec(u"insert into goods (code, name) values ('           1', '"_s + fnSqlText(text) + u"')"_s);
+        QVERIFY(m_cluster->restart());
+        QCOMPARE(dir.scalar(u"show standard_conforming_strings"_s), u"on"_s);
+        QCOMPARE(
+            dir.scalar(u"select name from goods where name like '%"_s + fnSqlLike(u"PELKO\\"_s) + u"%'"_s),
+            text);
+        QCOMPARE(dir.count(u"select count(*) from goods"_s), 1);
+        m_cluster->psql(u"alter system reset standard_conforming_strings"_s);
+        m_cluster->psql(u"select pg_reload_conf()"_s);
+    }
+
+    // ---- item 3: copies are ready to use at once
+
+    // copy and generate --pg leave the server's planner statistics of the tables they filled.
+    void copiesAreAnalysed_data() {
+        cols<QString>("command");
+        row("copy", "copy");
+        row("generate --pg", "generate");
+        row("init --pg --demo", "init");
+    }
+    void copiesAreAnalysed() {
+        if (!server()) QSKIP("a server of the test's own (the -pg run)");
+        QFETCH(QString, command);
+        TempProgramDir files(false, false);
+        const QString db = TestServer::createDatabase();
+        files.writeIni(u"[zanmo]\n"_s + TestServer::iniLines(db));
+        Run r;
+        if (command == u"copy") {
+            QCOMPARE(
+                tool({u"init"_s, u"--demo"_s, files.path() + u"/src"_s, u"--today"_s, u"20240630"_s}).status,
+                0);
+            r = tool({u"copy"_s, files.path() + u"/src/data1.dat"_s, url(db)});
+        } else if (command == u"generate") {
+            r = tool({u"generate"_s, u"--pg"_s, files.path(), u"--goods"_s, u"30"_s, u"--rows"_s, u"3000"_s});
+        } else {
+            r = tool({u"init"_s, u"--pg"_s, u"--demo"_s, files.path(), u"--today"_s, u"20240630"_s});
+        }
+        QVERIFY2(r.status == 0, r.err.constData());
+        QVERIFY2(!r.err.contains("ANALYZE"), r.err.constData());
+        QCOMPARE(
+            m_cluster->psql(u"select string_agg(distinct tablename, ',' order by tablename) from pg_stats "
+                            "where schemaname = 'public' and tablename in ('gdai', 'goods')"_s,
+                            db),
+            u"gdai,goods"_s);
+        TestServer::dropDatabase(db);
+    }
+
+    // A copy killed half-way: a signal it can catch takes its build file with it; a kill it cannot
+    // catch leaves it for the next run of the tool into that folder, which removes it. On a server
+    // the copy's one transaction is gone with its connection. The next copy is whole.
+    void killedCopyLeavesNothing_data() {
+        cols<int, bool>("signal", "leftAtOnce");
+        row("SIGKILL", int(SIGKILL), true);
+        row("SIGTERM", int(SIGTERM), false);
+        row("SIGINT", int(SIGINT), false);
+    }
+    void killedCopyLeavesNothing() {
+        if (qEnvironmentVariableIsEmpty("ZANMO_TOOL")) QSKIP("ZANMO_TOOL is not set (run through CTest)");
+        QFETCH(int, signal);
+        QFETCH(bool, leftAtOnce);
+        TempProgramDir files(false, false);
+        Run g =
+            tool({u"generate"_s, files.path() + u"/src"_s, u"--goods"_s, u"300"_s, u"--rows"_s, u"150000"_s});
+        QVERIFY2(g.status == 0, g.err.constData());
+        const QString source = files.path() + u"/src/data1.dat"_s;
+        const QString folder = files.path() + u"/dst"_s;
+        QVERIFY(QDir().mkpath(folder));
+        QString target = folder + u"/data1.dat"_s;
+        QString db;
+        if (server()) {
+            db = TestServer::createDatabase();
+            target = url(db);
+        }
+        QProcess copy;
+        copy.start(qEnvironmentVariable("ZANMO_TOOL"), {u"copy"_s, source, target});
+        QVERIFY(copy.waitForStarted());
+        // Half-way: the copy's transaction is writing rows.
+        const bool writing = QTest::qWaitFor(
+            [&] {
+                if (server())
+                    return m_cluster
+                               ->psql(u"select count(*) from pg_stat_activity where datname = '%1' and "
+                                      "application_name = 'zanmo' and (query like 'EXECUTE%' or "
+                                      "query like 'insert%')"_s.arg(db))
+                               .toInt() > 0;
+                return hiddenFiles(folder).contains(u"-journal"_s);
+            },
+            60000);
+        QVERIFY2(writing, "the copy never came to its rows");
+        ::kill(static_cast<pid_t>(copy.processId()), signal);
+        QVERIFY(copy.waitForFinished(30000));
+        QVERIFY(copy.exitStatus() == QProcess::CrashExit);
+        if (server()) {
+            // The server undoes the transaction once it sees the connection gone.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return m_cluster->psql(u"select count(*) from pg_tables where schemaname = 'public'"_s,
+                                           db) == u"0";
+                },
+                30000));
+        } else {
+            QCOMPARE(!hiddenFiles(folder).isEmpty(), leftAtOnce);
+            QVERIFY(!QFileInfo::exists(target));
+        }
+        const Run again = tool({u"copy"_s, source, target});
+        QVERIFY2(again.status == 0, again.err.constData());
+        QCOMPARE(hiddenFiles(folder), QString());
+        Connection from, to;
+        from.Open(u"provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + source +
+                  u";Jet OLEDB:Database Password=QelMorvan"_s);
+        to.Open(server() ? TestServer::connectString(db)
+                         : u"provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + target +
+                               u";Jet OLEDB:Database Password=QelMorvan"_s);
+        QCOMPARE(rows(to, u"select count(*) from gdai"_s), rows(from, u"select count(*) from gdai"_s));
+        to.Close();
+        if (server()) TestServer::dropDatabase(db);
+    }
+
+    // ---- item 4: no password on a command line
+
+    // A password in a server's URL would show in the process list: refused before anything is
+    // done, saying how to give it instead, never repeating it.
+    void passwordInUrlRefused_data() {
+        cols<QString, QString>("source", "target");
+        row("the target's", "FILE", "postgresql://shop:s3cret@127.0.0.1:1/zaiko");
+        row("the source's", "postgres://shop:s3cret@db.shop/zaiko", "NEW");
+    }
+    void passwordInUrlRefused() {
+        if (qEnvironmentVariableIsEmpty("ZANMO_TOOL")) QSKIP("ZANMO_TOOL is not set (run through CTest)");
+        TempProgramDir files;
+        const auto place = [&](QString arg) {
+            return arg.replace(u"FILE"_s, files.dataFile()).replace(u"NEW"_s, files.path() + u"/new.dat"_s);
+        };
+        const Run r = tool({u"copy"_s, place(fetch<QString>("source")), place(fetch<QString>("target"))});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("no password in postgres") && r.err.contains("~/.pgpass") &&
+                     r.err.contains("PGPASSWORD") && r.err.contains("(ps)"),
+                 r.err.constData());
+        QVERIFY(!r.err.contains("s3cret"));
+        QVERIFY(!QFileInfo::exists(files.path() + u"/new.dat"_s));
+    }
+
+    // A server that asks for a password gets it from PGPASSWORD, from the password file, or typed
+    // at a terminal without echo; with none of them the tool says where to put it.
+    void passwordSources_data() {
+        cols<QString, int, QString>("source", "status", "said");
+        row("PGPASSWORD", "env", 0, "");
+        row("the password file", "file", 0, "");
+        row("typed at the terminal", "terminal", 0, "Password for postgresql://shopper@127.0.0.1:");
+        row("none, and no terminal", "none", 2, "asks for a password: put it into ~/.pgpass or PGPASSWORD");
+        row("a wrong one", "wrong", 2, "shopper");
+    }
+    void passwordSources() {
+        if (!server()) QSKIP("a server of the test's own (the -pg run)");
+        QFETCH(QString, source);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        static bool prepared = false;
+        if (!prepared) {
+            m_cluster->psql(u"create role shopper login createdb password 'k4gi-no-ana'"_s);
+            QFile hba(m_cluster->dir() + u"/data/pg_hba.conf"_s);
+            QVERIFY(hba.open(QIODevice::ReadOnly));
+            const QByteArray rules = hba.readAll();
+            hba.close();
+            QVERIFY(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            hba.write("host all shopper 127.0.0.1/32 scram-sha-256\n" + rules);
+            hba.close();
+            m_cluster->psql(u"select pg_reload_conf()"_s);
+            prepared = true;
+        }
+        TempProgramDir files(false, false);
+        QCOMPARE(tool({u"init"_s, u"--demo"_s, files.path() + u"/src"_s, u"--today"_s, u"20240630"_s}).status,
+                 0);
+        const QString db = TestServer::createDatabase();
+        m_cluster->psql(u"alter database %1 owner to shopper"_s.arg(db));
+        const QString target = url(db, u"shopper"_s);
+        const QString pgpass = files.path() + u"/pgpass"_s;
+        QFile f(pgpass);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("127.0.0.1:%1:*:shopper:k4gi-no-ana\n").arg(m_cluster->port()).toUtf8());
+        f.close();
+        QFile::setPermissions(pgpass, QFile::ReadOwner | QFile::WriteOwner);
+        // Neither the user's own password file nor the test run's environment may answer; a later
+        // value of a variable wins, an empty PGPASSWORD is none.
+        QStringList env{u"PGPASSFILE="_s + files.path() + u"/none"_s, u"PGPASSWORD="_s};
+        if (source == u"env") env << u"PGPASSWORD=k4gi-no-ana"_s;
+        if (source == u"wrong") env << u"PGPASSWORD=guess"_s;
+        if (source == u"file") env << u"PGPASSFILE="_s + pgpass;
+        const QStringList args{u"copy"_s, files.path() + u"/src/data1.dat"_s, target};
+        Run r;
+        if (source == u"terminal") {
+            // script(1) gives the tool a terminal; all it shows there comes back as the transcript.
+            QProcess p;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(u"PGPASSFILE"_s, files.path() + u"/none"_s);
+            e.remove(u"PGPASSWORD"_s);
+            p.setProcessEnvironment(e);
+            QString command = qEnvironmentVariable("ZANMO_TOOL");
+            for (const QString& a : args)
+                command += u" '"_s + a + u"'"_s;
+            p.start(u"script"_s, {u"-q"_s, u"-e"_s, u"-c"_s, command, u"/dev/null"_s});
+            QVERIFY(p.waitForStarted());
+            QByteArray shown;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    shown += p.readAllStandardOutput();
+                    return shown.contains("Password for");
+                },
+                30000));
+            p.write("k4gi-no-ana\n");
+            QVERIFY(p.waitForFinished(60000));
+            shown += p.readAllStandardOutput();
+            r = {p.exitCode(), shown, p.readAllStandardError()};
+            QVERIFY2(!shown.contains("k4gi-no-ana"), shown.constData()); // never echoed
+        } else {
+            r = tool(args, env);
+        }
+        QVERIFY2(r.status == status, (r.out + r.err).constData());
+        if (!said.isEmpty()) QVERIFY2((r.out + r.err).contains(said.toUtf8()), (r.out + r.err).constData());
+        if (status == 0) QVERIFY(m_cluster->psql(u"select count(*) from goods"_s, db).toInt() > 0);
+        TestServer::dropDatabase(db);
+    }
+
+    // ---- item 6: settings files a shop might write
+
+    // zanmo.ini as Windows editors save it is read; what none of the encodings reads is refused
+    // at start-up with a message naming the file, never taken for an empty file.
+    void iniEncodings_data() {
+        cols<QByteArray, bool>("bytes", "read");
+        const QString text = u"; 設定\r\n[zanmo]\r\ndbmode=1\r\ndbpath=/srv/在庫\r\n"_s;
+        const auto encoded = [&](const char* name) {
+            QStringEncoder e(name);
+            return QByteArray(e.encode(text));
+        };
+        const QByteArray utf8 = text.toUtf8();
+        row("UTF-8", utf8, true);
+        row("UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, true);
+        row("Shift-JIS", encoded("Shift_JIS"), true);
+        row("UTF-16LE with its mark (Notepad's Unicode)", "\xFF\xFE" + encoded("UTF-16LE"), true);
+        row("UTF-16BE with its mark", "\xFE\xFF" + encoded("UTF-16BE"), true);
+        row("UTF-16LE without a mark", encoded("UTF-16LE"), true);
+        row("UTF-16BE without a mark", encoded("UTF-16BE"), true);
+        row("UTF-32LE", QByteArray("\xFF\xFE\0\0", 4) + encoded("UTF-32LE"), false);
+        row("UTF-16LE cut in a character", ("\xFF\xFE" + encoded("UTF-16LE")).chopped(1), false);
+        row("bytes of no encoding", QByteArray("[zanmo]\ndbmode=1\ndbpath=\x81\x20\x81\x7F\n"), false);
+    }
+    void iniEncodings() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        TempProgramDir dir(false, false);
+        QFile ini(dir.path() + u"/zanmo.ini"_s);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(bytes);
+        ini.close();
+        const QString problem = fnIniProblem();
+        QCOMPARE(problem.isEmpty(), read);
+        QCOMPARE(int(fnGetDbMode()), read ? 1 : 0);
+        QCOMPARE(fnDataFilePath(1), read ? u"/srv/在庫/data1.dat"_s : dir.path() + u"/data1.dat"_s);
+        ScriptedDialogs dialogs;
+        if (!read) {
+            QVERIFY(problem.contains(dir.path() + u"/zanmo.ini"_s));
+            QVERIFY(!fnCheckDataFile());
+            QCOMPARE(dialogs.messages.size(), 1);
+            QCOMPARE(dialogs.lastMessage().text, problem);
+            QVERIFY2(problem.contains(u"文字コードを読み取れません"_s), qPrintable(problem));
+        }
+    }
+
+    // A new database in a group-writable folder is group-writable whatever the umask, and so are
+    // the journal files SQLite makes beside it later; elsewhere the umask holds.
+    void newFilesFollowTheFolder_data() {
+        cols<int, int>("folder", "file");
+        row("a private folder", 0755, 0644);
+        row("a group-writable folder", 0775, 0664);
+        row("a shared folder, group kept for new files", 02775, 0664);
+    }
+    void newFilesFollowTheFolder() {
+        if (TestServer::active()) QSKIP("files (the SQLite run)");
+        if (qEnvironmentVariableIsEmpty("ZANMO_TOOL")) QSKIP("ZANMO_TOOL is not set (run through CTest)");
+        QFETCH(int, folder);
+        QFETCH(int, file);
+        TempProgramDir dir(false, false);
+        const QString shop = dir.path() + u"/shop"_s;
+        QVERIFY(QDir().mkpath(shop));
+        QVERIFY(::chmod(QFile::encodeName(shop).constData(), mode_t(folder)) == 0);
+        const mode_t previous = ::umask(022);
+        const Run r = tool({u"init"_s, shop});
+        ::umask(previous);
+        QVERIFY2(r.status == 0, r.err.constData());
+        const auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        const QString data = shop + u"/data1.dat"_s;
+        QCOMPARE(modeOf(data), file);
+        // The program's own connection (WAL on a local disk) writes: -wal and -shm appear.
+        const mode_t again = ::umask(022);
+        Connection cn;
+        cn.Open(u"provider=Microsoft.Jet.OLEDB.4.0;Data Source="_s + data +
+                u";Jet OLEDB:Database Password=QelMorvan"_s);
+        cn.Execute(u"insert into bunrui (kubun, code, name, jun) values (4, 1, 'x', 1)"_s);
+        ::umask(again);
+        QCOMPARE(modeOf(data + u"-wal"_s), file);
+        QCOMPARE(modeOf(data + u"-shm"_s), file);
+        cn.Close();
+    }
+
+    // ---- the tool's start: what killed builds left
+
+    // Build files of this computer whose process is gone go at the next build into the folder;
+    // a running one's, and another computer's fresh ones, stay.
+    void abandonedBuildsRemoved() {
+        TempProgramDir dir(false, false);
+        const QString host = QSysInfo::machineHostName();
+        const QString gone = u".data1.dat.%1@%2.building"_s.arg(2147483000).arg(host);
+        const QString running =
+            u".data1.dat.%1@%2.building"_s.arg(QCoreApplication::applicationPid()).arg(host);
+        const QString other = u".data1.dat.77@another-pc.building"_s;
+        const QString old = u".data1.dat.2147483001.building"_s;
+        for (const QString& name : {gone, gone + u"-journal"_s, running, other, old, u"data1.dat"_s}) {
+            QFile f(dir.path() + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(Schema::removeAbandonedBuilds(dir.path()), 2);
+        QStringList left = hiddenFiles(dir.path()).split(u','), kept{other, old, running};
+        left.sort();
+        kept.sort();
+        QCOMPARE(left, kept);
+        QVERIFY(QFileInfo::exists(dir.path() + u"/data1.dat"_s));
+        QCOMPARE(Schema::buildFileFor(dir.path() + u"/data1.dat"_s), dir.path() + u'/' + running);
+    }
+};
+
+QTEST_MAIN(tst_serverops)
+#include "tst_serverops.moc"
