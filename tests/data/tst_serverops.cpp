@@ -352,28 +352,6 @@ private slots:
         if (server()) TestServer::dropDatabase(db);
     }
 
-    // A password in a server's URL would show in the process list: refused before anything is
-    // done, saying how to give it instead, never repeating it.
-    void passwordInUrlRefused_data() {
-        cols<QString, QString>("source", "target");
-        row("the target's", "FILE", "postgresql://shop:s3cret@127.0.0.1:1/zaiko");
-        row("the source's", "postgres://shop:s3cret@db.shop/zaiko", "NEW");
-    }
-    void passwordInUrlRefused() {
-        if (qEnvironmentVariableIsEmpty("ZANMO_TOOL")) QSKIP("ZANMO_TOOL is not set (run through CTest)");
-        TempProgramDir files;
-        const auto place = [&](QString arg) {
-            return arg.replace(u"FILE"_s, files.dataFile()).replace(u"NEW"_s, files.path() + u"/new.dat"_s);
-        };
-        const ToolRun r =
-            runTool({u"copy"_s, place(fetch<QString>("source")), place(fetch<QString>("target"))});
-        QCOMPARE(r.status, 2);
-        QVERIFY2(r.err.contains("no password in postgres") && r.err.contains("~/.pgpass") &&
-                     r.err.contains("PGPASSWORD") && r.err.contains("(ps)") && !r.err.contains("s3cret"),
-                 r.err.constData());
-        QVERIFY(!QFileInfo::exists(files.path() + u"/new.dat"_s));
-    }
-
     // A server that asks for a password gets it from PGPASSWORD, from the password file, or typed
     // at a terminal without echo; with none of them the tool says where to put it.
     void passwordSources_data() {

@@ -112,8 +112,8 @@ private slots:
     // files in an empty folder, NODB an empty folder. expected: for status 0 stdout, "out~A|B" for
     // an stdout holding A and B, "csv:" / "sjis:" the CSV file OUT (csvFile), "xlsx:" cells of the
     // workbook OUT (XlsxReader::mismatches), "png:WxH" / "svg:text" a picture alone in its folder;
-    // otherwise a part of stderr (or "out~" of stdout), with no OUT written. A tail "@@SQL@@ROWS":
-    // afterwards the query reads ROWS in the folder's database.
+    // otherwise parts of stderr, "A|!B" holding A and not B (or "out~" of stdout), with no OUT written. A
+    // tail "@@SQL@@ROWS": afterwards the query reads ROWS in the folder's database.
     void commandLine_data() {
         cols<QString, QString, int, QString>("set", "args", "status", "expected");
         row("help", "", "--help", 0,
@@ -187,6 +187,13 @@ private slots:
             u"out~行\t商品コード\t商品名\t帳簿在庫\t棚卸数\t差異\t原価\t差異金額\t状態\n"
             u"1\t12\tみかん\t0\t5\t5\t80\t400\t新規\n2\t13\tりんご\t0\t7\t7\t121\t844\t新規\n"_s +
                 counted + u"2/2"_s);
+        // A password in a server's URL would show in the process list: refused before anything is
+        // done, saying how to give it instead, never repeating it.
+        const char* noPassword = "no password in postgres|~/.pgpass|PGPASSWORD|(ps)|!s3cret";
+        row("copy: the target's password", "stock",
+            "copy DIR/data1.dat postgresql://shop:s3cret@127.0.0.1:1/zaiko", 2, noPassword);
+        row("copy: the source's password", "stock", "copy postgres://shop:s3cret@db.shop/zaiko OUT", 2,
+            noPassword);
         row("counts: no such file", "counts", "counts DIR DIR/none.csv --day 20240105", 2, "");
         row("counts: no such day", "counts", "counts DIR DIR/ok.tsv --day 20240230", 2, "");
         // The stock lists and the receipt list: the same as the screens' previews write.
@@ -263,7 +270,10 @@ private slots:
             if (expected.startsWith(u"out~"_s))
                 printed();
             else
-                QVERIFY2(r.out.isEmpty() && QString::fromUtf8(r.err).contains(expected), r.err.constData());
+                for (const QString& part : expected.split(u'|'))
+                    QVERIFY2(r.out.isEmpty() && QString::fromUtf8(r.err).contains(
+                                                    part.mid(part.startsWith(u'!'))) != part.startsWith(u'!'),
+                             r.err.constData());
             QVERIFY(QDir(out.path()).isEmpty() && (!set.isEmpty() || !QFile::exists(dir.dataFile())));
             return;
         }
