@@ -61,12 +61,9 @@ class TestServerOps : public QObject, DataRows {
                                  "denno=0 and line=0"_s.arg(day));
             if (rec.Eof()) {
                 rec.AddNew();
-                for (const auto& [field, value] : {std::pair{u"gcode"_s, QVariant(u"          12"_s)},
-                                                   {u"day"_s, QVariant(day)},
-                                                   {u"kubun"_s, QVariant(0)},
-                                                   {u"denno"_s, QVariant(0)},
-                                                   {u"line"_s, QVariant(0)}})
-                    rec.setField(field, value);
+                rec.setField(u"gcode"_s, u"          12"_s), rec.setField(u"day"_s, day);
+                for (const QString& key : {u"kubun"_s, u"denno"_s, u"line"_s})
+                    rec.setField(key, 0);
             }
             rec.setField(u"suu"_s, suu);
             rec.Update();
@@ -78,6 +75,10 @@ class TestServerOps : public QObject, DataRows {
             .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
             .filter(u".building"_s)
             .join(u',');
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
     }
     void serverSetting(const QString& statement) {
         m_cluster->psql(statement);
@@ -141,71 +142,60 @@ private slots:
         QCOMPARE(shop.cn.filePath(), url(shop.dir.serverDatabase()));
     }
 
-    // A server that stays away is told in plain words naming it, at once, on each try; once it is
-    // back, the same connection works again.
-    void serverStaysAway() {
+    // A server stopped, or silent during a read, a save or a statement: the call gives up with a
+    // message naming it, a stopped one at once on each try, a silent one after the statement limit
+    // (not after as long as the silence lasts); nothing is half-written, and once the server is
+    // back the same connection works again.
+    void serverAway_data() {
+        cols<QString, QString>("action", "told");
+        row("stopped, a save", "stopped", "に接続できません。サーバーが動いているか");
+        for (const char* action : {"read", "save", "insert"})
+            row(action, action, "秒以上応答しないため、処理を打ち切りました。");
+    }
+    void serverAway() {
         if (!server()) QSKIP("a server of the test's own (the -pg run)");
+        const QString action = fetch<QString>("action"), told = fetch<QString>("told");
+        const bool stopped = action == u"stopped";
         Shop shop;
-        QVERIFY(m_cluster->down());
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        QCOMPARE(shop.cn.statementTimeout(), kStatementTimeoutMs);
+        if (stopped)
+            QVERIFY(m_cluster->down());
+        else
+            m_cluster->pause();
+        for (int attempt = 0; attempt < (stopped ? 2 : 1); ++attempt) {
             QElapsedTimer timer;
             timer.start();
             try {
-                shop.save(20240102, 3);
-                QFAIL("saved on a stopped server");
+                if (action == u"read") shop.ledger();
+                if (action == u"save" || stopped) shop.save(20240101, 9);
+                if (action == u"insert") shop.insert(20240102, 7);
+                QFAIL("answered by a server that is away");
             } catch (const DbError& e) {
                 QCOMPARE(e.number(), DbError::kServerAway);
-                QVERIFY2(e.description().startsWith(u"サーバー '"_s + url(QString())) &&
-                             e.description().contains(u"に接続できません。サーバーが動いているか"_s),
+                QVERIFY2(e.description().contains(told) && e.description().contains(u"127.0.0.1"_s) &&
+                             (!stopped || e.description().startsWith(u"サーバー '"_s + url(QString()))),
                          qPrintable(e.description()));
             }
-            QVERIFY2(timer.elapsed() < 30000, "a refused connection is told without waiting");
+            // Not a measure of speed: a silent statement had its time, and the silence did not hold it
+            // for good; a refused connection is told without waiting.
+            const qint64 waited = timer.elapsed();
+            QVERIFY2((stopped || waited >= kStatementTimeoutMs) && waited < (stopped ? 30000 : 60000),
+                     qPrintable(QString::number(waited)));
             QVERIFY(shop.cn.serverAway());
         }
-        QVERIFY(m_cluster->up());
-        shop.save(20240102, 3);
-        QVERIFY(!shop.cn.serverAway());
-        QCOMPARE(shop.ledger(), u"20240101|5.0,20240102|3.0"_s);
-    }
-
-    // The server stops answering during a read, a save or a statement: the call gives up with a
-    // clear message after the statement limit (not after as long as the silence lasts), nothing is
-    // half-written, and after the server goes on the connection works again.
-    void silentServer_data() {
-        cols<QString>("action");
-        row("a list read", "read"), row("a save", "save"), row("an action statement", "insert");
-    }
-    void silentServer() {
-        if (!server()) QSKIP("a server of the test's own (the -pg run)");
-        const QString action = fetch<QString>("action");
-        Shop shop;
-        QCOMPARE(shop.cn.statementTimeout(), kStatementTimeoutMs);
-        m_cluster->pause();
+        // Another connection to the same silent server does not wait again as long.
+        Connection other;
         QElapsedTimer timer;
         timer.start();
-        try {
-            if (action == u"read") shop.ledger();
-            if (action == u"save") shop.save(20240101, 9);
-            if (action == u"insert") shop.insert(20240102, 7);
-            QFAIL("answered by a paused server");
-        } catch (const DbError& e) {
-            QCOMPARE(e.number(), DbError::kServerAway);
-            QVERIFY2(e.description().contains(u"秒以上応答しないため、処理を打ち切りました。"_s) &&
-                         e.description().contains(u"127.0.0.1"_s),
-                     qPrintable(e.description()));
-        }
-        // Not a measure of speed: the statement had its time, and the silence did not hold it for good.
-        const qint64 waited = timer.elapsed();
-        QVERIFY2(waited >= kStatementTimeoutMs && waited < 60000, qPrintable(QString::number(waited)));
-        QVERIFY(shop.cn.serverAway());
-        // Another connection to the same server does not wait again as long.
-        Connection other;
-        timer.restart();
         QVERIFY_THROWS_EXCEPTION(DbError, other.Open(TestServer::connectString(shop.dir.serverDatabase())));
         QVERIFY(timer.elapsed() < 30000);
-        m_cluster->resume();
+        if (stopped)
+            QVERIFY(m_cluster->up());
+        else
+            m_cluster->resume();
         QCOMPARE(shop.ledger(), u"20240101|5.0"_s);
         shop.save(20240103, 6);
+        QVERIFY(!shop.cn.serverAway());
         QCOMPARE(shop.dir.rows(u"select day, suu from gdai order by day"_s), u"20240101|5.0,20240103|6.0"_s);
     }
 
@@ -333,29 +323,20 @@ private slots:
         QProcess copy;
         copy.start(qEnvironmentVariable("ZANMO_TOOL"), {u"copy"_s, source, target});
         QVERIFY(copy.waitForStarted());
-        // Half-way: the copy's transaction is writing rows.
-        const auto psqlCount = [&](const QString& sql, const QString& on = u"postgres"_s) {
-            return m_cluster->psql(sql, on).toInt();
+        const QString writing =
+            u"select count(*) from pg_stat_activity where datname = '%1' and application_name "
+            "= 'zanmo' and (query like 'EXECUTE%' or query like 'insert%')"_s.arg(db);
+        const auto halfWay = [&] {
+            return server() ? m_cluster->psql(writing).toInt() > 0
+                            : hiddenFiles(folder).contains(u"-journal"_s);
         };
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         return server() ? psqlCount(u"select count(*) from pg_stat_activity where datname = "
-                                                     "'%1' and application_name = 'zanmo' and (query like "
-                                                     "'EXECUTE%' or query like 'insert%')"_s.arg(db)) > 0
-                                         : hiddenFiles(folder).contains(u"-journal"_s);
-                     },
-                     60000),
-                 "the copy never came to its rows");
+        QVERIFY2(QTest::qWaitFor(halfWay, 60000), "the copy never came to its rows");
         ::kill(static_cast<pid_t>(copy.processId()), fetch<int>("signal"));
         QVERIFY(copy.waitForFinished(30000) && copy.exitStatus() == QProcess::CrashExit);
         if (server()) {
             // The server undoes the transaction once it sees the connection gone.
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    return psqlCount(u"select count(*) from pg_tables where schemaname = 'public'"_s, db) ==
-                           0;
-                },
-                30000));
+            const QString tables = u"select count(*) from pg_tables where schemaname = 'public'"_s;
+            QVERIFY(QTest::qWaitFor([&] { return m_cluster->psql(tables, db).toInt() == 0; }, 30000));
         } else {
             QCOMPARE(!hiddenFiles(folder).isEmpty(), fetch<bool>("leftAtOnce"));
             QVERIFY(!QFileInfo::exists(target));
@@ -369,28 +350,6 @@ private slots:
         QCOMPARE(rows(to, u"select count(*) from gdai"_s), rows(from, u"select count(*) from gdai"_s));
         to.Close();
         if (server()) TestServer::dropDatabase(db);
-    }
-
-    // A password in a server's URL would show in the process list: refused before anything is
-    // done, saying how to give it instead, never repeating it.
-    void passwordInUrlRefused_data() {
-        cols<QString, QString>("source", "target");
-        row("the target's", "FILE", "postgresql://shop:s3cret@127.0.0.1:1/zaiko");
-        row("the source's", "postgres://shop:s3cret@db.shop/zaiko", "NEW");
-    }
-    void passwordInUrlRefused() {
-        if (qEnvironmentVariableIsEmpty("ZANMO_TOOL")) QSKIP("ZANMO_TOOL is not set (run through CTest)");
-        TempProgramDir files;
-        const auto place = [&](QString arg) {
-            return arg.replace(u"FILE"_s, files.dataFile()).replace(u"NEW"_s, files.path() + u"/new.dat"_s);
-        };
-        const ToolRun r =
-            runTool({u"copy"_s, place(fetch<QString>("source")), place(fetch<QString>("target"))});
-        QCOMPARE(r.status, 2);
-        QVERIFY2(r.err.contains("no password in postgres") && r.err.contains("~/.pgpass") &&
-                     r.err.contains("PGPASSWORD") && r.err.contains("(ps)") && !r.err.contains("s3cret"),
-                 r.err.constData());
-        QVERIFY(!QFileInfo::exists(files.path() + u"/new.dat"_s));
     }
 
     // A server that asks for a password gets it from PGPASSWORD, from the password file, or typed
@@ -411,11 +370,7 @@ private slots:
             m_cluster->psql(u"create role shopper login createdb password 'k4gi-no-ana'"_s);
             QFile hba(m_cluster->dir() + u"/data/pg_hba.conf"_s);
             QVERIFY(hba.open(QIODevice::ReadOnly));
-            const QByteArray rules = hba.readAll();
-            hba.close();
-            QVERIFY(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            hba.write("host all shopper 127.0.0.1/32 scram-sha-256\n" + rules);
-            hba.close();
+            writeFile(hba.fileName(), "host all shopper 127.0.0.1/32 scram-sha-256\n" + hba.readAll());
             m_cluster->psql(u"select pg_reload_conf()"_s);
             prepared = true;
         }
@@ -426,10 +381,7 @@ private slots:
         const QString db = TestServer::createDatabase();
         m_cluster->psql(u"alter database %1 owner to shopper"_s.arg(db));
         const QString pgpass = files.path() + u"/pgpass"_s;
-        QFile f(pgpass);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(u"127.0.0.1:%1:*:shopper:k4gi-no-ana\n"_s.arg(m_cluster->port()).toUtf8());
-        f.close();
+        writeFile(pgpass, u"127.0.0.1:%1:*:shopper:k4gi-no-ana\n"_s.arg(m_cluster->port()).toUtf8());
         QFile::setPermissions(pgpass, QFile::ReadOwner | QFile::WriteOwner);
         // Neither the user's own password file nor the test run's environment may answer; a later
         // value of a variable wins, an empty PGPASSWORD is none.
@@ -493,10 +445,7 @@ private slots:
     void iniEncodings() {
         const bool read = fetch<bool>("read");
         TempProgramDir dir(false, false);
-        QFile ini(dir.path() + u"/zanmo.ini"_s);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(fetch<QByteArray>("bytes"));
-        ini.close();
+        writeFile(dir.path() + u"/zanmo.ini"_s, fetch<QByteArray>("bytes"));
         const QString problem = fnIniProblem();
         QCOMPARE(problem.isEmpty(), read);
         QCOMPARE(int(fnGetDbMode()), read ? 1 : 0);
@@ -504,8 +453,7 @@ private slots:
         if (read) return;
         ScriptedDialogs dialogs;
         QVERIFY(!fnCheckDataFile());
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.lastMessage().text, problem);
+        QCOMPARE(u"%1|"_s.arg(dialogs.messages.size()) + dialogs.lastMessage().text, u"1|"_s + problem);
         QVERIFY2(problem.contains(dir.path() + u"/zanmo.ini"_s) &&
                      problem.contains(u"文字コードを読み取れません"_s),
                  qPrintable(problem));
@@ -534,14 +482,13 @@ private slots:
         const mode_t previous = ::umask(022);
         const ToolRun r = runTool({u"init"_s, shop});
         QVERIFY2(r.status == 0, r.err.constData());
-        QCOMPARE(modeOf(data), file);
         // The program's own connection (WAL on a local disk) writes: -wal and -shm appear.
         Connection cn;
         cn.Open(TempProgramDir::fileConnectString(data));
         cn.Execute(u"insert into bunrui (kubun, code, name, jun) values (4, 1, 'x', 1)"_s);
         ::umask(previous);
-        QCOMPARE(modeOf(data + u"-wal"_s), file);
-        QCOMPARE(modeOf(data + u"-shm"_s), file);
+        QCOMPARE(u"%1|%2|%3"_s.arg(modeOf(data)).arg(modeOf(data + u"-wal"_s)).arg(modeOf(data + u"-shm"_s)),
+                 u"%1|%1|%1"_s.arg(file));
     }
 
     // Build files of this computer whose process is gone go at the next build into the folder;
@@ -554,15 +501,11 @@ private slots:
             u".data1.dat.%1@%2.building"_s.arg(QCoreApplication::applicationPid()).arg(host);
         QStringList kept{u".data1.dat.2147483001.building"_s, u".data1.dat.77@another-pc.building"_s,
                          running};
-        for (const QString& name : kept + QStringList{gone, gone + u"-journal"_s, u"data1.dat"_s}) {
-            QFile f(dir.path() + u'/' + name);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
+        for (const QString& name : kept + QStringList{gone, gone + u"-journal"_s, u"data1.dat"_s})
+            writeFile(dir.path() + u'/' + name, {});
         QCOMPARE(Schema::removeAbandonedBuilds(dir.path()), 2);
-        QStringList left = hiddenFiles(dir.path()).split(u',');
-        left.sort();
         kept.sort();
-        QCOMPARE(left, kept);
+        QCOMPARE(hiddenFiles(dir.path()), kept.join(u','));
         QVERIFY(QFileInfo::exists(dir.path() + u"/data1.dat"_s));
         QCOMPARE(Schema::buildFileFor(dir.path() + u"/data1.dat"_s), dir.path() + u'/' + running);
     }

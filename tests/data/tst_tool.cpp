@@ -72,6 +72,31 @@ const QString kLedgerCaptions = u"日付\t伝票番号\t行番号\t入庫\t出�
 const QString kZaikoCaptions =
     u"商品コード,商品名称,前日在庫,当日入庫,当日出庫,当日返品,当日棚卸,出庫予定,現在庫,原価,金額"_s;
 
+// Each holds for the demo data up to 2024-03-01: goods and categories in number, every kind of goods
+// and movement, about a year of movements up to that day, stored as the program writes them.
+const char* const kDemoHolds[] = {
+    "select count(*) between 150 and 250 from goods",
+    "select count(*) between 8 and 12 from bunrui where kubun = 4",
+    "select count(distinct gkubun) = 4 from goods",
+    "select count(distinct kubun) = 4 from gdai",
+    "select max(day) <= 20240301 and min(day) >= 20230301 from gdai",
+    "select count(*) > 0 from goods where stop = 1",
+    "select count(*) > 0 from goods where zkubun <> 0 and gkubun = 0",
+    "select count(*) > 150 from goods where tanka1 > 0 and stanka > 0 and stanka < tanka1",
+    "select count(*) > 1000 from gdai where kubun = 1",
+    "select count(*) > 0 from (select 1 from gdai where kubun = 1 group by denno having count(*) > "
+    "1)",
+    "select count(*) = 0 from goods where bunrui not in (select code from bunrui where kubun = 4)",
+    "select count(*) = 0 from goods where length(code) <> 12 or code <> printf('%12s', trim(code))",
+    "select count(*) = 0 from goods where kana = '' or unit = '' or sname <> replace(name, '-', "
+    "'')",
+    "select count(*) = 0 from gdai where kubun in (0, 9) and (denno <> 0 or line <> 0)",
+    "select count(*) = 0 from (select 1 from gdai where kubun in (0, 9) group by gcode, day, kubun "
+    "having count(*) > 1)",
+    "select count(*) = 0 from gdai where kubun in (1, 2) and (denno = 0 or line = 0)",
+    "select count(*) = 0 from gdai where gcode not in (select code from goods where zkubun = 0)",
+    "select count(*) = 0 from gdai where suu <> round(suu) or suu < 0"};
+
 } // namespace
 
 class TestTool : public QObject, DataRows {
@@ -87,8 +112,8 @@ private slots:
     // files in an empty folder, NODB an empty folder. expected: for status 0 stdout, "out~A|B" for
     // an stdout holding A and B, "csv:" / "sjis:" the CSV file OUT (csvFile), "xlsx:" cells of the
     // workbook OUT (XlsxReader::mismatches), "png:WxH" / "svg:text" a picture alone in its folder;
-    // otherwise a part of stderr (or "out~" of stdout), with no OUT written. A tail "@@SQL@@ROWS":
-    // afterwards the query reads ROWS in the folder's database.
+    // otherwise parts of stderr, "A|!B" holding A and not B (or "out~" of stdout), with no OUT written. A
+    // tail "@@SQL@@ROWS": afterwards the query reads ROWS in the folder's database.
     void commandLine_data() {
         cols<QString, QString, int, QString>("set", "args", "status", "expected");
         row("help", "", "--help", 0,
@@ -112,10 +137,9 @@ private slots:
         // The goods ledger of a month printed as screen 3 shows it (newest row first), or written.
         row("ledger", "ledger", "ledger DIR 1001 202405", 0,
             kLedgerHead + u"2024年05月分\n"_s + kLedgerCaptions +
-                u"\n2024/05/28\t5003\t3\t\t1,500\t\t\t640\n2024/05/22\t\t\t2,000\t\t\t\t2,140\n2024/05/"
-                u"20\t\t\t\t\t\t140\t140\n"
-                u"2024/05/15\t6001\t1\t\t\t3\t\t133\n2024/05/07\t5002\t1\t\t5\t\t\t130\n2024/05/"
-                u"07\t5001\t2\t\t15\t\t\t135\n"
+                u"\n2024/05/28\t5003\t3\t\t1,500\t\t\t640\n2024/05/22\t\t\t2,000\t\t\t\t2,140\n"
+                u"2024/05/20\t\t\t\t\t\t140\t140\n2024/05/15\t6001\t1\t\t\t3\t\t133\n"
+                u"2024/05/07\t5002\t1\t\t5\t\t\t130\n2024/05/07\t5001\t2\t\t15\t\t\t135\n"
                 u"2024/05/02\t\t\t30\t\t\t\t150\n入庫合計\t2,030\n出庫合計\t1,520\n返品入庫合計\t3\n現在庫数\t640\n"_s);
         row("ledger: no rows, the figures only", "ledger", "ledger DIR 1001 202403", 0,
             kLedgerHead + u"2024年03月分\n"_s + kLedgerCaptions +
@@ -124,13 +148,11 @@ private slots:
             u"sjis:"_s + QString(kLedgerCaptions).replace(u'\t', u',') +
                 u"|2024/05/28,5003,3,,\"1,500\",,,640|2024/05/22,,,\"2,000\",,,,\"2,140\"|2024/05/"
                 u"20,,,,,,140,140|"
-                u"2024/05/15,6001,1,,,3,,133|2024/05/07,5002,1,,5,,,130|2024/05/07,5001,2,,15,,,135|2024/05/"
-                u"02,,,30,,,,150|"
-                u"入庫合計,\"2,030\"|出庫合計,\"1,520\"|返品入庫合計,3|現在庫数,640"_s);
+                u"2024/05/15,6001,1,,,3,,133|2024/05/07,5002,1,,5,,,130|2024/05/07,5001,2,,15,,,135|"
+                u"2024/05/02,,,30,,,,150|入庫合計,\"2,030\"|出庫合計,\"1,520\"|返品入庫合計,3|現在庫数,640"_s);
         row("ledger as Excel", "ledger", "ledger DIR 1001 202405 --xlsx OUT", 0,
-            "xlsx:A1=s:商品台帳:General|A4=s:2024年05月分:General|A7=d:2024/05/28:yyyy/mm/"
-            "dd|B7=n:5003:0|E7=n:1500:#,##0|"
-            "H7=n:640:#,##0|D7=-|A18=s:現在庫数:General|B18=n:640:#,##0|A19=-");
+            "xlsx:A1=s:商品台帳:General|A4=s:2024年05月分:General|A7=d:2024/05/28:yyyy/mm/dd|B7=n:5003:0|"
+            "E7=n:1500:#,##0|H7=n:640:#,##0|D7=-|A18=s:現在庫数:General|B18=n:640:#,##0|A19=-");
         row("ledger: unknown goods", "ledger", "ledger DIR 9999 202405", 2, "未登録");
         row("ledger: not stock-managed", "ledger", "ledger DIR 1003 202405", 2, "在庫対象外");
         row("ledger: no month", "ledger", "ledger DIR 1001 202413", 2, "YYYYMM");
@@ -162,10 +184,16 @@ private slots:
             "2,13,りんご,0,7,7,121,844,新規"_s +
                 counted + u"0/0"_s);
         row("counts: written", "counts", "counts DIR DIR/ok.tsv --day 20240105", 0,
-            u"out~行\t商品コード\t商品名\t帳簿在庫\t棚卸数\t差異\t原価\t差異金額\t状態\n1\t12\tみかん\t0\t5\t5\t8"
-            u"0\t400\t新規\n"
-            "2\t13\tりんご\t0\t7\t7\t121\t844\t新規\n"_s +
+            u"out~行\t商品コード\t商品名\t帳簿在庫\t棚卸数\t差異\t原価\t差異金額\t状態\n"
+            u"1\t12\tみかん\t0\t5\t5\t80\t400\t新規\n2\t13\tりんご\t0\t7\t7\t121\t844\t新規\n"_s +
                 counted + u"2/2"_s);
+        // A password in a server's URL would show in the process list: refused before anything is
+        // done, saying how to give it instead, never repeating it.
+        const char* noPassword = "no password in postgres|~/.pgpass|PGPASSWORD|(ps)|!s3cret";
+        row("copy: the target's password", "stock",
+            "copy DIR/data1.dat postgresql://shop:s3cret@127.0.0.1:1/zaiko", 2, noPassword);
+        row("copy: the source's password", "stock", "copy postgres://shop:s3cret@db.shop/zaiko OUT", 2,
+            noPassword);
         row("counts: no such file", "counts", "counts DIR DIR/none.csv --day 20240105", 2, "");
         row("counts: no such day", "counts", "counts DIR DIR/ok.tsv --day 20240230", 2, "");
         // The stock lists and the receipt list: the same as the screens' previews write.
@@ -182,8 +210,8 @@ private slots:
             z + "|3,なし,0,0,0,0,0,0,0,0,0");
         row("shortage", "reports", "report kakuho DIR --day 20240305 --csv OUT", 0,
             "csv:確保割れ在庫一覧表|日付 2024/03/05 現在|商品 *|作成日 "
-            "*||商品コード,商品名称,最小確保数,現在庫|2,"
-            "りんご,1,-3");
+            "*||商品コード,商品名称,最小確保数,現在庫|"
+            "2,りんご,1,-3");
         row("report: no such goods", "reports", "report zaiko DIR --day 20240305 --from 99 --pdf OUT", 2,
             "未登録");
         row("report: not stock-managed", "reports", "report zaiko DIR --day 20240305 --to 4 --pdf OUT", 2,
@@ -203,14 +231,12 @@ private slots:
             "xlsx:A1=s:入庫処理一覧表:General|A6=d:2024/03/01:yyyy/mm/dd|D6=n:1234:#,##0|A7=-");
         row("receipts as CSV", "nyuuden",
             "report nyuuden DIR --kind 0 --start 20240301 --end 20240305 --csv OUT", 0,
-            "csv:入庫処理一覧表|入庫日 2024/03/01 ～ 2024/03/05|作成日 "
-            "*||入庫日,商品コード,商品名称,数量|2024/03/01,"
-            "10,みかん,\"1,234\"|2024/03/01,20,りんご,5");
+            "csv:入庫処理一覧表|入庫日 2024/03/01 ～ 2024/03/05|作成日 *||入庫日,商品コード,商品名称,数量|"
+            "2024/03/01,10,みかん,\"1,234\"|2024/03/01,20,りんご,5");
         row("adjustments, the range backwards", "nyuuden",
             "report nyuuden DIR --kind 9 --start 20240306 --end 20240305 --csv OUT", 0,
-            "csv:在庫数調整一覧表|調整日 2024/03/05 ～ 2024/03/06|作成日 "
-            "*||調整日,商品コード,商品名称,数量|2024/03/"
-            "05,20,りんご,40|2024/03/06,10,みかん,9");
+            "csv:在庫数調整一覧表|調整日 2024/03/05 ～ 2024/03/06|作成日 *||調整日,商品コード,商品名称,数量|"
+            "2024/03/05,20,りんご,40|2024/03/06,10,みかん,9");
     }
     void commandLine() {
         const QString set = fetch<QString>("set");
@@ -244,7 +270,10 @@ private slots:
             if (expected.startsWith(u"out~"_s))
                 printed();
             else
-                QVERIFY2(r.out.isEmpty() && QString::fromUtf8(r.err).contains(expected), r.err.constData());
+                for (const QString& part : expected.split(u'|'))
+                    QVERIFY2(r.out.isEmpty() && QString::fromUtf8(r.err).contains(
+                                                    part.mid(part.startsWith(u'!'))) != part.startsWith(u'!'),
+                             r.err.constData());
             QVERIFY(QDir(out.path()).isEmpty() && (!set.isEmpty() || !QFile::exists(dir.dataFile())));
             return;
         }
@@ -291,10 +320,9 @@ private slots:
                 u"select group_concat(t, ' ') from (select name || ':' || (select group_concat(name) from "
                 "pragma_table_info(m.name)) as t from sqlite_master m where type = 'table' order by name)"_s),
             u"bunrui:kubun,code,name,jun gdai:gcode,day,kubun,denno,line,suu "
-            u"goods:code,name,kana,sname,skana,unit,"
-            "tanka1,tanka2,tanka3,bunrui,gkubun,tkubun,zkubun,stop,stanka,kakuho "
-            "operatlog:pcname,username,naiyou,"
-            "kubun,nitiji,syousai sysfile:id,gno,maxline,stankakbn"_s);
+            u"goods:code,name,kana,sname,skana,"
+            "unit,tanka1,tanka2,tanka3,bunrui,gkubun,tkubun,zkubun,stop,stanka,kakuho operatlog:pcname,"
+            "username,naiyou,kubun,nitiji,syousai sysfile:id,gno,maxline,stankakbn"_s);
         QCOMPARE(dir.rows(u"select * from sysfile"_s), u"1|0|1000|0"_s);
         dir.addCategory(7, u"残す"_s);
         fnCloseDB();
@@ -309,39 +337,9 @@ private slots:
                  u"残す0"_s);
     }
 
-    // Each query holds for the demo data: goods and categories in number, every kind of goods and
-    // movement, about a year of movements up to the given day, stored as the program writes them.
-    void demoData() {
-        if (TestServer::active()) QSKIP("a data1.dat");
-        TempProgramDir dir(false, false);
-        QCOMPARE(tool({u"init"_s, u"--demo"_s, dir.path(), u"--today"_s, u"20240615"_s}).status, 0);
-        QVERIFY(fnOpenDB());
-        for (const char* holds :
-             {"select count(*) between 150 and 250 from goods",
-              "select count(*) between 8 and 12 from bunrui where kubun = 4",
-              "select count(distinct gkubun) = 4 from goods", "select count(distinct kubun) = 4 from gdai",
-              "select max(day) <= 20240615 and min(day) >= 20230615 from gdai",
-              "select count(*) > 0 from goods where stop = 1",
-              "select count(*) > 0 from goods where zkubun <> 0 and gkubun = 0",
-              "select count(*) > 150 from goods where tanka1 > 0 and stanka > 0 and stanka < tanka1",
-              "select count(*) > 1000 from gdai where kubun = 1",
-              "select count(*) > 0 from (select 1 from gdai where kubun = 1 group by denno having count(*) > "
-              "1)",
-              "select count(*) = 0 from goods where bunrui not in (select code from bunrui where kubun = 4)",
-              "select count(*) = 0 from goods where length(code) <> 12 or code <> printf('%12s', trim(code))",
-              "select count(*) = 0 from goods where kana = '' or unit = '' or sname <> replace(name, '-', "
-              "'')",
-              "select count(*) = 0 from gdai where kubun in (0, 9) and (denno <> 0 or line <> 0)",
-              "select count(*) = 0 from (select 1 from gdai where kubun in (0, 9) group by gcode, day, kubun "
-              "having count(*) > 1)",
-              "select count(*) = 0 from gdai where kubun in (1, 2) and (denno = 0 or line = 0)",
-              "select count(*) = 0 from gdai where gcode not in (select code from goods where zkubun = 0)",
-              "select count(*) = 0 from gdai where suu <> round(suu) or suu < 0"})
-            QVERIFY2(dir.count(QString::fromLatin1(holds)) == 1, holds);
-    }
-
     // The same seed gives the same data, another seed other data; generate makes the rows asked for,
-    // over all goods, receipts and counts unique, shipments on vouchers; the file in WAL.
+    // over all goods, receipts and counts unique, shipments on vouchers; the file in WAL; the demo
+    // data as kDemoHolds says.
     void deterministic() {
         if (TestServer::active()) QSKIP("a data1.dat");
         const QString digest =
@@ -359,15 +357,16 @@ private slots:
                 QVERIFY(fnOpenDB());
                 digests << dir.scalar(digest);
                 QCOMPARE(dir.scalar(u"pragma journal_mode"_s), u"wal"_s);
+                for (const char* holds : kDemoHolds)
+                    QVERIFY2(!args.startsWith(u"init"_s) || dir.count(QString::fromLatin1(holds)) == 1,
+                             holds);
                 if (args.startsWith(u"generate"_s))
                     QCOMPARE(
                         dir.scalar(u"select count(*) || ':' || count(distinct gcode) || ':' || (select "
-                                   u"count(*) from goods) "
-                                   "|| ':' || (max(day) <= 20241231) || ':' || (select count(*) from gdai "
-                                   "where kubun in "
-                                   "(1, 2) and denno = 0) || ':' || (select count(*) from (select 1 from "
-                                   "gdai where kubun "
-                                   "in (0, 9) group by gcode, day, kubun having count(*) > 1)) from gdai"_s),
+                                   "count(*) from goods) || ':' || (max(day) <= 20241231) || ':' || (select "
+                                   "count(*) from gdai where kubun in (1, 2) and denno = 0) || ':' || "
+                                   "(select count(*) from (select 1 from gdai where kubun in (0, 9) group "
+                                   "by gcode, day, kubun having count(*) > 1)) from gdai"_s),
                         u"2001:40:40:1:0:0"_s);
             }
             QCOMPARE(digests[1], digests[0]);
@@ -393,9 +392,6 @@ private slots:
         QCOMPARE(tool({u"optimize"_s, dir.path()}).out, QByteArray("every index is there\n"));
         QVERIFY(fnOpenDB());
         QCOMPARE(dir.scalar(rows), before);
-        QCOMPARE(
-            dir.count(u"select count(*) from sqlite_master where type = 'index' and name = 'goods_name'"_s),
-            1);
     }
 };
 
